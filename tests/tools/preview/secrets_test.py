@@ -40,6 +40,7 @@ NAMED = ["Password", "strWlanPassword", "UserSecret", "AuthToken", "UnlockPIN", 
 USER, SYSTEM = "/config/user/user.ini", "/config/system/system.ini"
 TABLE, LIST = "/phone/resource/kestrune.xml", "/phone/resource/encryptconfig.xml"
 KEY = "/phone/factory/certs/pwcipher.key"
+MASK = "\u2022" * 6
 
 
 class Planter:
@@ -184,9 +185,46 @@ class Secrets(previewTool.PreviewTest):
         planter = Planter()
         shown = self.show(self.phone(plant(planter, 0, 1)), "all")
         self.assertEqual(shown.change(USER, "Alpha", "strListed0")["secret"], "same, now enciphered")
-        self.assertEqual(shown.change(USER, "Alpha", "strListed0")["before"], "\u2022" * 6)
+        self.assertEqual(shown.change(USER, "Alpha", "strListed0")["before"], MASK)
         shown = self.show(self.phone(plant(Planter(), 0, 1)), "pwd", "all")
         self.assertIn("KP003", shown.rules())
+
+    def outputs(self, *arguments):
+        shown = self.show("--reports", *arguments)
+        return shown, shown.text + shown.html + (self.folder / "preview.json").read_text()
+
+    def test_a_secret_is_hidden_where_it_turns_up_elsewhere(self):
+        image = self.phone({USER: "[A]\nstrPassword=plover-nest\nstrUrl=http://u:plover-nest@example.com/nest\n",
+                            TABLE: f'<t><r srcFile="{USER}" srcSec="A" srcKey="strUrl" dstKey="strBook"/></t>'})
+        shown, outputs = self.outputs(image, "dev")
+        self.assertNotIn("plover", outputs)
+        self.assertEqual(shown.change(USER, "A", "strBook")["after"], f"http://u:{MASK}@example.com/nest")
+        self.assertIn(f"src value:http://u:{MASK}@example.com/nest", shown.text)
+
+    def test_the_shortest_secrets_are_hidden_in_their_reports(self):
+        image = self.phone({USER: "[A]\nstrPin=q~7\nstrOther=z~9\n", TABLE:
+                            f'<t><r srcFile="{USER}" srcSec="A" srcKey="strPin" dstKey="strCode"/>'
+                            f'<r srcFile="{USER}" srcSec="A" srcKey="strOther" dstKey="strMore" dstEncrypt="1"/></t>'})
+        shown, outputs = self.outputs(image, "dev")
+        self.assertIsNone(re.search("q~7|z~9", outputs))
+        self.assertIn(f"A strCode value:{MASK} bThisKeyEncrypt:0", shown.text)
+
+    def test_reports_of_any_other_form_hide_them_as_well(self):
+        program = self.folder / "program"
+        program.write_text("#!/bin/sh\necho 'said plover-nest'\necho 'etlTrace 3: heard plover-nest' >&2\n"
+                           "echo 'etlTrace 2: Encrypt:(x~1' >&2\n")
+        program.chmod(0o755)
+        shown, outputs = self.outputs("--program", program, self.phone({USER: "[A]\nstrPassword=plover-nest\n"}), "dev")
+        self.assertIsNone(re.search("plover|x~1", outputs))
+        self.assertIn(f"said {MASK}", shown.text)
+        self.assertIn(f"heard {MASK}", shown.text)
+
+    def test_names_and_paths_stay_readable(self):
+        """Though a password is a word that they hold, too."""
+        image = self.phone({USER: "[A]\nstrPassword=user\nstrOther=config\n", TABLE:
+                            f'<t><r srcFile="{USER}" srcSec="A" srcKey="strPassword"/></t>'})
+        shown, _ = self.outputs(image, "dev")
+        self.assertIn(f"Translate dst: {USER} A strPassword value:{MASK} ", shown.text)
 
 
 if __name__ == "__main__":
