@@ -20,7 +20,7 @@ LOCKED = "[PhoneSetting]\nEnLock=1\n"
 MASK = "\u2022" * 6
 ENDINGS = (".ini", ".cfg", ".conf", ".dat", ".txt", ".INI", ".cnf", ".properties", ".xml", "")
 
-# One and five enciphered with the key that a phone without a key file has.
+# One is hidden wherever it is, the other at its own place only.
 PLAIN = ("Enciph001kestrel", "4711")
 BODY = ("MIIEinventedLine1of3", "Qm9zaW52ZW50ZWRMaW5lMg", "ab==")
 BEGIN, END = "-----BEGIN RSA PRIVATE KEY-----", "-----END RSA PRIVATE KEY-----"
@@ -32,7 +32,7 @@ def table(*records):
 
 class SecretsAnywhere(previewTool.PreviewTest):
     def outputs(self, *arguments):
-        """All outputs as one text, after a look that the same run shows the secret when it is allowed to."""
+        """What is shown, and all outputs as one text."""
         shown = self.show("--reports", *arguments)
         self.assertEqual(shown.status, previewTool.SOMETHING_CHANGES, shown.errors)
         return shown, shown.text + shown.html + json.dumps(shown.json, ensure_ascii=False)
@@ -216,8 +216,9 @@ class SecretsAnywhere(previewTool.PreviewTest):
         self.assertNotIn("4711", outputs)
 
     def test_a_secret_that_becomes_a_switch(self):
-        shown, outputs = self.rewrite({USER: "[A]\nbMenuPassword=plover\n"}, {USER: "[A]\nbMenuPassword=1\n"})
-        self.assertEqual(shown.change(USER, "A", "bMenuPassword")["before"], MASK)
+        shown, outputs = self.rewrite({USER: "[A]\nbMenuPassword=q~7\n"}, {USER: "[A]\nbMenuPassword=1\n"})
+        self.assertNotIn("q~7", outputs)
+        self.assertEqual(shown.change(USER, "A", "bMenuPassword")["secret"], "changed, plain")
 
     def test_a_name_that_says_length_shows_a_length_only(self):
         old = "[A]\nnPinLength=4\nbMenuPassword=0\nstrPasswordMode=\n"
